@@ -107,15 +107,34 @@ TEST_F(ConnectionTest, AFileThatIsNoDatabaseOrAFolderFailsWithTheProviderFailure
     EXPECT_EQ(test::readFile(text).left(4), QByteArray("this"));  // untouched
 }
 
-TEST_F(ConnectionTest, PostgresUrisAndUnknownProvidersAreRefusedClearly) {
-    Connection conn({clock, locale});
-    Status s = conn.open(QStringLiteral("postgresql://clinic@127.0.0.1/orlo"));
-    ASSERT_FALSE(s.ok());
-    EXPECT_TRUE(s.error().description.contains(QStringLiteral("not supported yet")));
-    expectFilledEntry(conn, orlo::err::kProviderFailure);
+TEST_F(ConnectionTest, AnUnreachableServerOrUnknownProviderIsRefusedClearly) {
+    // Nothing listens on port 1: libpq's reason, the host, never the password.
+    const QString uri = QStringLiteral("postgresql://clinic:Secr3t-pw@127.0.0.1:1/orlo");
+    for (const QString& form :
+         QStringList{uri, QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + uri +
+                              QStringLiteral(";Persist Security Info=False")}) {
+        Connection conn({clock, locale});
+        const Status s = conn.open(form);
+        ASSERT_FALSE(s.ok());
+        EXPECT_EQ(s.error().number, orlo::err::kProviderFailure);
+        EXPECT_TRUE(s.error().description.contains(QStringLiteral("127.0.0.1")));
+        EXPECT_TRUE(s.error().description.contains(QStringLiteral("clinic:***@")));
+        EXPECT_FALSE(s.error().description.contains(QStringLiteral("Secr3t")));
+        expectFilledEntry(conn, orlo::err::kProviderFailure);
+        EXPECT_FALSE(conn.errors().back().description.contains(QStringLiteral("Secr3t")));
+        EXPECT_EQ(conn.state(), kStateClosed);
+    }
+    const std::pair<const char*, bool> locations[] = {
+        {"postgresql://h/db", true}, {" POSTGRES://h/db", true},
+        {"postgresql:/h/db", false}, {"/srv/postgresql://h/Patients.mdb", false},
+        {"C:\\Patients.mdb", false}, {"", false}};
+    for (const auto& [text, server] : locations) {
+        EXPECT_EQ(isServerLocation(QString::fromLatin1(text)), server) << text;
+    }
 
+    Connection conn({clock, locale});
     conn.setProvider(QStringLiteral("SQLOLEDB"));
-    s = conn.open(dbs.sharedPath());
+    const Status s = conn.open(dbs.sharedPath());
     ASSERT_FALSE(s.ok());
     EXPECT_TRUE(s.error().description.contains(QStringLiteral("SQLOLEDB")));
 
@@ -213,4 +232,16 @@ TEST(KeyInsert, RecognisesOnlyTheResyncShape) {
     EXPECT_FALSE(parseKeyInsert(u"INSERT INTO t (ids) Values(1); DELETE FROM t").has_value());
     EXPECT_FALSE(parseKeyInsert(u"INSERT INTO t (ids) Values(99999999999999999999)").has_value());
     EXPECT_FALSE(parseKeyInsert(u"INSERT INTO t (ids) Values()").has_value());
+
+    // The next of a run, told by the text before its number: only another
+    // number and ")" may follow it.
+    const QStringView prefix = keyInsertPrefix(u"INSERT INTO t (ids) Values(123)");
+    EXPECT_EQ(prefix, u"INSERT INTO t (ids) Values(");
+    EXPECT_EQ(keyAfterPrefix(u"INSERT INTO t (ids) Values( -45 ) ;", prefix), -45);
+    for (const char16_t* other :
+         {u"INSERT INTO t (ids) Values(1); DELETE FROM t", u"INSERT INTO t (ids) Values(1.5)",
+          u"INSERT INTO t (ids) Values(1, 2)", u"INSERT INTO u (ids) Values(1)",
+          u"INSERT INTO t (ids) Values('1')"}) {
+        EXPECT_FALSE(keyAfterPrefix(QStringView(other), prefix).has_value());
+    }
 }
