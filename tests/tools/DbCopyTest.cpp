@@ -33,7 +33,8 @@ struct TableSums {
 class DbCopy : public ::testing::Test {
 protected:
     void SetUp() override {
-        source.addPatients({{1, "O'Brien", "Siobhán"}, {2, "Zoë", "Ñúñez-Łukasz"}, {9, "Gone", "Soon"}});
+        source.addPatients(
+            {{1, "O'Brien", "Siobhán"}, {2, "Zoë", "Ñúñez-Łukasz"}, {9, "Gone", "Soon"}});
         source.addAppointments({{1, 1, "2026-02-03 09:00:00", "2026-08-03 00:00:00"},
                                 {2, 2, "2025-12-31 23:30:00", nullptr, "NO SHOW", "12.50"}});
         // Patient 9 deleted: its key stays used. MID_IN: "" for 1, NULL for 2.
@@ -173,8 +174,7 @@ TEST_F(DbCopy, ARefusedOrFailedCopyLeavesTheTargetAsItWas) {
          u"The file '%1' already exists; it is not overwritten."_s.arg(existing), false},
         {"appointment of no patient", orphaned.sharedPath(), orphanServer,
          u"violates foreign key constraint"_s, true},
-        {"unreachable server",
-         u"postgresql://clinic:s3cret@127.0.0.1:1/none?connect_timeout=2"_s,
+        {"unreachable server", u"postgresql://clinic:s3cret@127.0.0.1:1/none?connect_timeout=2"_s,
          file("never.mdb"), u"postgresql://clinic:***@127.0.0.1:1/none"_s, false},
         {"onto itself", source.sharedPath(), source.sharedPath(), u"onto itself"_s, false},
     };
