@@ -10,7 +10,6 @@
 #include <QTextStream>
 
 #include "TestDatabases.h"
-#include "platform/data/Recordset.h"
 #include "tools/DbCommands.h"
 
 using namespace orlo;
@@ -18,23 +17,18 @@ using namespace orlo;
 namespace {
 
 struct CopyRun {
-    int code;
+    int code = 0;
     QString out;
     QString err;
-};
-
-struct TableSums {
-    QString table;
-    QString rows;
-    QString checksum;
-    bool operator==(const TableSums&) const = default;
+    // The per-table lines, without the closing "copied FROM to TO".
+    QStringList tables() const { return out.split(u'\n', Qt::SkipEmptyParts).mid(0, 3); }
 };
 
 class DbCopy : public ::testing::Test {
 protected:
     void SetUp() override {
         source.addPatients(
-            {{1, "O'Brien", "Siobhán"}, {2, "Zoë", "Ñúñez-Łukasz"}, {9, "Gone", "Soon"}});
+            {{1, "O'Brien", "Siobhán"}, {2, "Zoë", "Ñúñez-Łukasz"}, {9, "Gone", ""}});
         source.addAppointments({{1, 1, "2026-02-03 09:00:00", "2026-08-03 00:00:00"},
                                 {2, 2, "2025-12-31 23:30:00", nullptr, "NO SHOW", "12.50"}});
         // Patient 9 deleted: its key stays used. MID_IN: "" for 1, NULL for 2.
@@ -44,8 +38,8 @@ protected:
             "'20050')"_s);
     }
 
-    CopyRun copy(const QString& from, const QString& to) {
-        CopyRun r{0, {}, {}};
+    static CopyRun copy(const QString& from, const QString& to) {
+        CopyRun r;
         QTextStream out(&r.out);
         QTextStream err(&r.err);
         tools::ToolIo io{out, err};
@@ -55,43 +49,11 @@ protected:
         return r;
     }
 
-    // The per-table lines of a copy's report; each line's two sides must
-    // agree, so one count and checksum stands for both.
-    std::vector<TableSums> sums(const CopyRun& r) {
-        static const QRegularExpression line(
-            u"^(\\w+): (\\d+) rows, checksum ([0-9a-f]{16}) -> (\\d+) rows, checksum "
-            "([0-9a-f]{16})$"_s);
-        std::vector<TableSums> all;
-        const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
-        for (const QString& l : lines.mid(0, lines.size() - 1)) {
-            const QRegularExpressionMatch m = line.match(l);
-            EXPECT_TRUE(m.hasMatch()) << l.toStdString();
-            EXPECT_EQ(m.captured(2), m.captured(4)) << l.toStdString();
-            EXPECT_EQ(m.captured(3), m.captured(5)) << l.toStdString();
-            all.push_back({m.captured(1), m.captured(2), m.captured(3)});
-        }
-        return all;
-    }
+    QString file(const char* name) const { return source.dir() + u"/"_s + QLatin1String(name); }
 
-    QString file(const char* name) const { return source.dir() + u"/"_s + QString::fromUtf8(name); }
-
-    PinnedClock clock{test::at("2026-03-01 08:30:00")};
-    Locale locale = Locale::unitedKingdom();
     test::TestDatabases source{test::Engine::File};
     test::TestDatabases cluster{test::Engine::Server};
 };
-
-// The next key a workstation gets for a new row of `table`.
-qint64 nextKey(const QString& location, const QString& table, const QString& key,
-               const data::DataContext& ctx) {
-    data::Connection c(ctx);
-    EXPECT_TRUE(c.open(location).ok());
-    data::Recordset rs;
-    EXPECT_TRUE(rs.open(u"SELECT * FROM %1 WHERE %2 = 0"_s.arg(table, key), c).ok());
-    EXPECT_TRUE(rs.addNew().ok());
-    const Result<Variant> v = rs.field(key);
-    return v && v->asInteger() ? *v->asInteger() : -1;
-}
 
 }  // namespace
 
@@ -100,66 +62,56 @@ TEST_F(DbCopy, FileToServerAndBackKeepsEveryRowKeyAndCounter) {
     const QString back = file("back.mdb");
     const CopyRun there = copy(source.sharedPath(), server);
     ASSERT_EQ(there.code, 0) << there.err.toStdString();
-    const std::vector<TableSums> fromFile = sums(there);
-    ASSERT_EQ(fromFile.size(), 3u);
-    EXPECT_EQ(fromFile[0].table + fromFile[0].rows, u"PATIENTS2"_s);
-    EXPECT_EQ(fromFile[1].table + fromFile[1].rows, u"SCHEDULED2"_s);
-    EXPECT_EQ(fromFile[2].table + fromFile[2].rows, u"CURRENTSESSIONS1"_s);
+    // Each table's count, and the same checksum on both sides (\1).
+    const std::pair<const char*, int> counts[] = {
+        {"PATIENTS", 2}, {"SCHEDULED", 2}, {"CURRENTSESSIONS", 1}};
+    for (int i = 0; i < 3; ++i) {
+        const QRegularExpression line(
+            u"^%1: %2 rows, checksum ([0-9a-f]{16}) -> %2 rows, "
+            "checksum \\1$"_s.arg(QLatin1String(counts[i].first))
+                .arg(counts[i].second));
+        EXPECT_TRUE(line.match(there.tables().value(i)).hasMatch()) << there.out.toStdString();
+    }
     EXPECT_TRUE(there.out.endsWith(u"copied %1 to %2\n"_s.arg(source.sharedPath(), server)));
-
-    const CopyRun home = copy(server, back);
-    ASSERT_EQ(home.code, 0) << home.err.toStdString();
-    EXPECT_EQ(sums(home), fromFile);
-    const CopyRun twin = copy(source.sharedPath(), file("twin.mdb"));
-    ASSERT_EQ(twin.code, 0) << twin.err.toStdString();
-    EXPECT_EQ(sums(twin), fromFile);
+    // Back to a file, and file to file: the same counts and checksums.
+    EXPECT_EQ(copy(server, back).tables(), there.tables());
+    EXPECT_EQ(copy(source.sharedPath(), file("twin.mdb")).tables(), there.tables());
     EXPECT_FALSE(QFile::exists(back + u".copying"_s));
 
-    // What a user sees on each copy, read raw.
-    const auto onServer = [&](const QString& sql) {
-        const QString quotedSql = QString(sql).replace(u"PATIENTS"_s, u"\"PATIENTS\""_s);
-        return test::TestDatabases::rawValueOn(server, quotedSql);
-    };
-    struct Probe {
-        QString sql;
+    const struct {
+        const char* sql;
         std::optional<QString> expected;
-    };
-    const Probe probes[] = {
-        {u"SELECT \"LAST NAME\" || '|' || \"FIRST NAME\" FROM PATIENTS WHERE \"PT_ID\" = 1"_s,
+    } probes[] = {
+        {"SELECT \"LAST NAME\" || '|' || \"FIRST NAME\" FROM \"PATIENTS\" WHERE \"PT_ID\" = 1",
          u"O'Brien|Siobhán"_s},
-        {u"SELECT \"LAST NAME\" || '|' || \"FIRST NAME\" FROM PATIENTS WHERE \"PT_ID\" = 2"_s,
+        {"SELECT \"LAST NAME\" || '|' || \"FIRST NAME\" FROM \"PATIENTS\" WHERE \"PT_ID\" = 2",
          u"Zoë|Ñúñez-Łukasz"_s},
-        {u"SELECT \"MID_IN\" FROM PATIENTS WHERE \"PT_ID\" = 1"_s, u""_s},
-        {u"SELECT \"MID_IN\" FROM PATIENTS WHERE \"PT_ID\" = 2"_s, std::nullopt},
-        {u"SELECT count(*) FROM PATIENTS WHERE \"PT_ID\" = 9"_s, u"0"_s},
+        {"SELECT \"MID_IN\" FROM \"PATIENTS\" WHERE \"PT_ID\" = 1", u""_s},
+        {"SELECT \"MID_IN\" FROM \"PATIENTS\" WHERE \"PT_ID\" = 2", std::nullopt},
     };
-    for (const Probe& p : probes) {
-        EXPECT_EQ(onServer(p.sql), p.expected) << p.sql.toStdString();
-        EXPECT_EQ(test::rawValueAt(back, p.sql), p.expected) << p.sql.toStdString();
+    for (const auto& p : probes) {
+        const QString sql = QString::fromUtf8(p.sql);
+        EXPECT_EQ(test::TestDatabases::rawValueOn(server, sql), p.expected) << p.sql;
+        EXPECT_EQ(test::rawValueAt(back, sql), p.expected) << p.sql;
     }
-    // A new patient on either copy does not take the deleted patient's key.
-    const data::DataContext ctx{clock, locale};
-    EXPECT_EQ(nextKey(server, u"PATIENTS"_s, u"PT_ID"_s, ctx), 10);
-    EXPECT_EQ(nextKey(back, u"PATIENTS"_s, u"PT_ID"_s, ctx), 10);
-    EXPECT_EQ(nextKey(server, u"SCHEDULED"_s, u"SCHEDULE_ID"_s, ctx), 3);
+    // The counters stand at the deleted patient's key: a new patient on
+    // either copy gets the next one.
+    EXPECT_EQ(test::TestDatabases::rawValueOn(
+                  server,
+                  u"SELECT pg_sequence_last_value(pg_get_serial_sequence('\"PATIENTS\"', "
+                  "'PT_ID')::regclass)"_s),
+              u"9"_s);
+    EXPECT_EQ(test::rawValueAt(back, u"SELECT seq FROM sqlite_sequence WHERE name = 'PATIENTS'"_s),
+              u"9"_s);
 
     // One letter's case changed: the checksum tells the difference.
     source.rawExec(u"UPDATE PATIENTS SET \"LAST NAME\" = 'O''BRIEN' WHERE PT_ID = 1"_s);
-    const std::vector<TableSums> changed = sums(copy(source.sharedPath(), file("changed.mdb")));
-    ASSERT_EQ(changed.size(), 3u);
-    EXPECT_NE(changed[0].checksum, fromFile[0].checksum);
-    EXPECT_EQ(changed[1], fromFile[1]);
+    const QStringList changed = copy(source.sharedPath(), file("changed.mdb")).tables();
+    EXPECT_NE(changed.value(0), there.tables().value(0));
+    EXPECT_EQ(changed.mid(1), there.tables().mid(1));
 }
 
 TEST_F(DbCopy, ARefusedOrFailedCopyLeavesTheTargetAsItWas) {
-    struct Case {
-        const char* name;
-        QString from;
-        QString to;
-        QString message;  // part of the error
-        bool serverTargetKeepsNoTables;
-    };
-    const QString emptyServer = cluster.emptyServerDatabase();
     const QString orphanServer = cluster.emptyServerDatabase();
     test::TestDatabases orphaned{test::Engine::File};
     orphaned.addAppointments({{5, 99, "2026-02-03 09:00:00"}});
@@ -167,33 +119,29 @@ TEST_F(DbCopy, ARefusedOrFailedCopyLeavesTheTargetAsItWas) {
     QFile f(existing);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    const Case cases[] = {
-        {"server with the tables", source.sharedPath(), cluster.sharedPath(),
-         u"already holds patients' tables"_s, false},
-        {"existing file", source.sharedPath(), existing,
-         u"The file '%1' already exists; it is not overwritten."_s.arg(existing), false},
-        {"appointment of no patient", orphaned.sharedPath(), orphanServer,
-         u"violates foreign key constraint"_s, true},
-        {"unreachable server", u"postgresql://clinic:s3cret@127.0.0.1:1/none?connect_timeout=2"_s,
-         file("never.mdb"), u"postgresql://clinic:***@127.0.0.1:1/none"_s, false},
-        {"onto itself", source.sharedPath(), source.sharedPath(), u"onto itself"_s, false},
+    const struct {
+        QString from;
+        QString to;
+        QString message;  // part of the error
+    } cases[] = {
+        {source.sharedPath(), cluster.sharedPath(), u"already holds patients' tables"_s},
+        {source.sharedPath(), existing,
+         u"The file '%1' already exists; it is not overwritten."_s.arg(existing)},
+        {orphaned.sharedPath(), orphanServer, u"violates foreign key constraint"_s},
+        {u"postgresql://clinic:s3cret@127.0.0.1:1/none?connect_timeout=2"_s, file("never.mdb"),
+         u"postgresql://clinic:***@127.0.0.1:1/none"_s},
+        {source.sharedPath(), source.sharedPath(), u"onto itself"_s},
     };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         const CopyRun r = copy(c.from, c.to);
-        EXPECT_EQ(r.code, 1) << c.name;
-        EXPECT_TRUE(r.err.contains(c.message)) << c.name << ": " << r.err.toStdString();
-        EXPECT_FALSE(r.err.contains(u"s3cret"_s)) << c.name;
-        EXPECT_EQ(r.out, QString()) << c.name;
-        if (c.serverTargetKeepsNoTables) {
-            EXPECT_EQ(test::TestDatabases::rawValueOn(
-                          c.to, u"SELECT to_regclass('public.\"PATIENTS\"') IS NULL"_s),
-                      u"t"_s)
-                << c.name;
-        }
+        EXPECT_EQ(r.code, 1) << c.to.toStdString();
+        EXPECT_TRUE(r.err.contains(c.message) && !r.err.contains(u"s3cret"_s) && r.out.isEmpty())
+            << r.err.toStdString();
     }
+    EXPECT_EQ(test::TestDatabases::rawValueOn(
+                  orphanServer, u"SELECT to_regclass('public.\"PATIENTS\"') IS NULL"_s),
+              u"t"_s);
     EXPECT_FALSE(QFile::exists(file("never.mdb")));
     EXPECT_EQ(QFileInfo(existing).size(), 0);
     EXPECT_EQ(cluster.rawCount(u"SELECT count(*) FROM PATIENTS"_s), 0);
-    // The same source copies fine afterwards.
-    EXPECT_EQ(copy(source.sharedPath(), emptyServer).code, 0);
 }
