@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "DeskTestStore.h"
 #include "TestSupport.h"
 #include "app/CommandPath.h"
+#include "app/DeskLayout.h"
 #include "app/DeskOptions.h"
 #include "app/DeskProfile.h"
 #include "app/DeskSession.h"
@@ -20,6 +22,7 @@
 #include "host/MAPIFolder.h"
 #include "host/NameSpace.h"
 #include "host/commandbars/CommandBars.h"
+#include "platform/registry/RegistryStore.h"
 #include "platform/ui/MessageBox.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -171,4 +174,41 @@ TEST(DeskSessionTest, DeskCommandsSitInTheDesksMenusAndRunTheirActions) {
     ASSERT_FALSE(wrong.ok());
     EXPECT_EQ(wrong.error().number, host::err::kObjectNotFound);
     EXPECT_FALSE(controlAt(*bar, {}).ok());
+}
+
+// What the desk keeps per workstation reads back from the settings file; the
+// status bar names the add-in's database without a server's password.
+TEST(DeskLayout, KeepsWindowLayoutAndNamesTheDatabase) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    RegistryStore settings(dir.filePath(u"registry"_s));
+    DeskLayout layout(settings);
+    EXPECT_TRUE(layout.value(u"MainWindow"_s).isEmpty());
+    const QByteArray geometry("\x01\xd9\xd0\xcb\x00\x03", 6);
+    ASSERT_TRUE(layout.setValue(u"MainWindow"_s, geometry).ok());
+    EXPECT_EQ(DeskLayout(settings).value(u"MainWindow"_s), geometry);
+
+    struct Case {
+        const char* location;
+        QString shown;
+    };
+    const Case cases[] = {
+        {nullptr, QString()},
+        {"/srv/clinic/Database/Patients.mdb", u"/srv/clinic/Database/Patients.mdb"_s},
+        {"postgresql://clinic:s3cr@t@dbhost/orlo", u"postgresql://clinic:***@dbhost/orlo"_s},
+        {"postgres://dbhost/orlo", u"postgres://dbhost/orlo"_s},
+    };
+    const auto key =
+        settings.createKey(RegistryRoot::CurrentUser,
+                           u"Software\\Microsoft\\Office\\Outlook\\Addins\\OrlonetPROv1.Connect");
+    ASSERT_TRUE(key.ok());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.location ? c.location : "unset");
+        if (c.location != nullptr) {
+            ASSERT_TRUE(
+                settings.setValue(*key, u"defaultDBlocation"_s, {kRegSz, QByteArray(c.location)})
+                    .ok());
+        }
+        EXPECT_EQ(layout.databaseInUse(), c.shown);
+    }
 }
