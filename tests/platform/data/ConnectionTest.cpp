@@ -41,26 +41,24 @@ TEST_F(ConnectionTest, OpensByEveryFormOfConnectionStringAndReportsTheFullString
     const QString absolute = QFileInfo(path).absoluteFilePath();
     const QStringList forms = {
         path,
-        QStringLiteral(
-            "Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=False;Data Source= ") +
-            path,
-        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path +
-            QStringLiteral(";Persist Security Info=False"),
+        u"Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=False;Data Source= "_s + path,
+        u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source="_s + path +
+            u";Persist Security Info=False"_s,
     };
     for (const QString& form : forms) {
         Connection conn({clock, locale});
-        conn.setProvider(QStringLiteral("Microsoft.JET.OLEDB.4.0"));
+        conn.setProvider(u"Microsoft.JET.OLEDB.4.0"_s);
         EXPECT_EQ(conn.state(), kStateClosed);
         ASSERT_TRUE(conn.open(form).ok()) << form.toStdString();
         EXPECT_EQ(conn.state(), kStateOpen);
         EXPECT_TRUE(conn.errors().empty());
         // The compaction takes the value after "Data Source=" up to ";".
         const QString full = conn.connectionString();
-        const qsizetype at = full.indexOf(QStringLiteral("Data Source="));
+        const qsizetype at = full.indexOf(u"Data Source="_s);
         ASSERT_GE(at, 0);
         const qsizetype start = at + 12;
         EXPECT_EQ(full.mid(start, full.indexOf(QLatin1Char(';'), start) - start), absolute);
-        EXPECT_TRUE(full.startsWith(QStringLiteral("Provider=Microsoft.J"), Qt::CaseInsensitive));
+        EXPECT_TRUE(full.startsWith(u"Provider=Microsoft.J"_s, Qt::CaseInsensitive));
         // Opening an open connection fails and leaves it as it was.
         const Status again = conn.open(dbs.scratchPath());
         ASSERT_FALSE(again.ok());
@@ -73,55 +71,47 @@ TEST_F(ConnectionTest, OpensByEveryFormOfConnectionStringAndReportsTheFullString
     }
 }
 
-TEST_F(ConnectionTest, AMissingFileFailsWithTheProviderFailureAndIsNeverCreated) {
-    const QString missing = dbs.dir() + QStringLiteral("/Elsewhere/Patients.mdb");
-    const QString missingHere = dbs.dir() + QStringLiteral("/nothing.mdb");
+// A missing file (by path or connection string), a file that is no
+// database and a folder: each fails with the provider failure, fills the
+// errors collection, and no file is created or touched.
+TEST_F(ConnectionTest, WhatIsNoDatabaseFailsWithTheProviderFailureAndIsLeftAsItWas) {
+    const QString missing = dbs.dir() + u"/Elsewhere/Patients.mdb"_s;
+    const QString missingHere = dbs.dir() + u"/nothing.mdb"_s;
+    const QString text = dbs.dir() + u"/notes.mdb"_s;
+    test::writeFile(
+        text, QByteArray("this is not a database file at all, just some text\n").repeated(200));
     for (const QString& path : QStringList{
              missing, missingHere,
-             QStringLiteral(
-                 "Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=False;Data Source= ") +
-                 missingHere}) {
+             u"Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=False;Data Source= "_s +
+                 missingHere,
+             text, dbs.dir()}) {
         Connection conn({clock, locale});
-        conn.setProvider(QStringLiteral("Microsoft.JET.OLEDB.4.0"));
+        conn.setProvider(u"Microsoft.JET.OLEDB.4.0"_s);
         const Status s = conn.open(path);
-        ASSERT_FALSE(s.ok());
+        ASSERT_FALSE(s.ok()) << path.toStdString();
         EXPECT_EQ(s.error().number, orlo::err::kProviderFailure);
         EXPECT_EQ(conn.state(), kStateClosed);
         expectFilledEntry(conn, orlo::err::kProviderFailure);
     }
     EXPECT_FALSE(QFile::exists(missing));
     EXPECT_FALSE(QFile::exists(missingHere));
-}
-
-TEST_F(ConnectionTest, AFileThatIsNoDatabaseOrAFolderFailsWithTheProviderFailure) {
-    const QString text = dbs.dir() + QStringLiteral("/notes.mdb");
-    test::writeFile(
-        text, QByteArray("this is not a database file at all, just some text\n").repeated(200));
-    for (const QString& path : QStringList{text, dbs.dir()}) {
-        Connection conn({clock, locale});
-        const Status s = conn.open(path);
-        ASSERT_FALSE(s.ok());
-        EXPECT_EQ(s.error().number, orlo::err::kProviderFailure);
-        EXPECT_EQ(conn.state(), kStateClosed);
-    }
-    EXPECT_EQ(test::readFile(text).left(4), QByteArray("this"));  // untouched
+    EXPECT_EQ(test::readFile(text).left(4), QByteArray("this"));
 }
 
 TEST_F(ConnectionTest, AnUnreachableServerOrUnknownProviderIsRefusedClearly) {
     // Nothing listens on port 1: libpq's reason, the host, never the password.
-    const QString uri = QStringLiteral("postgresql://clinic:Secr3t-pw@127.0.0.1:1/orlo");
-    for (const QString& form :
-         QStringList{uri, QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + uri +
-                              QStringLiteral(";Persist Security Info=False")}) {
+    const QString uri = u"postgresql://clinic:Secr3t-pw@127.0.0.1:1/orlo"_s;
+    for (const QString& form : QStringList{uri, u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source="_s +
+                                                    uri + u";Persist Security Info=False"_s}) {
         Connection conn({clock, locale});
         const Status s = conn.open(form);
         ASSERT_FALSE(s.ok());
         EXPECT_EQ(s.error().number, orlo::err::kProviderFailure);
-        EXPECT_TRUE(s.error().description.contains(QStringLiteral("127.0.0.1")));
-        EXPECT_TRUE(s.error().description.contains(QStringLiteral("clinic:***@")));
-        EXPECT_FALSE(s.error().description.contains(QStringLiteral("Secr3t")));
+        EXPECT_TRUE(s.error().description.contains(u"127.0.0.1"_s));
+        EXPECT_TRUE(s.error().description.contains(u"clinic:***@"_s));
+        EXPECT_FALSE(s.error().description.contains(u"Secr3t"_s));
         expectFilledEntry(conn, orlo::err::kProviderFailure);
-        EXPECT_FALSE(conn.errors().back().description.contains(QStringLiteral("Secr3t")));
+        EXPECT_FALSE(conn.errors().back().description.contains(u"Secr3t"_s));
         EXPECT_EQ(conn.state(), kStateClosed);
     }
     const std::pair<const char*, bool> locations[] = {
@@ -133,46 +123,45 @@ TEST_F(ConnectionTest, AnUnreachableServerOrUnknownProviderIsRefusedClearly) {
     }
 
     Connection conn({clock, locale});
-    conn.setProvider(QStringLiteral("SQLOLEDB"));
+    conn.setProvider(u"SQLOLEDB"_s);
     const Status s = conn.open(dbs.sharedPath());
     ASSERT_FALSE(s.ok());
-    EXPECT_TRUE(s.error().description.contains(QStringLiteral("SQLOLEDB")));
+    EXPECT_TRUE(s.error().description.contains(u"SQLOLEDB"_s));
 
-    const ConnectionTarget t = *parseConnectionString(
-        {}, QStringLiteral("Data Source=/x/y.mdb;Provider=Microsoft.Jet.OLEDB.4.0"));
-    EXPECT_EQ(t.location, QStringLiteral("/x/y.mdb"));
-    EXPECT_FALSE(
-        parseConnectionString({}, QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0")).ok());
+    const ConnectionTarget t =
+        *parseConnectionString({}, u"Data Source=/x/y.mdb;Provider=Microsoft.Jet.OLEDB.4.0"_s);
+    EXPECT_EQ(t.location, u"/x/y.mdb"_s);
+    EXPECT_FALSE(parseConnectionString({}, u"Provider=Microsoft.Jet.OLEDB.4.0"_s).ok());
 }
 
 TEST_F(ConnectionTest, ExecuteCountsAffectedRowsAndFailuresFillTheErrorsCollection) {
     dbs.addPatients({{1, "Smith", "Ann"}, {2, "Jones", "Bob"}, {3, "Smith", "Cy"}});
     Connection conn({clock, locale});
     ASSERT_TRUE(conn.open(dbs.sharedPath()).ok());
-    Result<qint64> n = conn.execute(
-        QStringLiteral("UPDATE PATIENTS SET CITY = 'Leeds' WHERE [LAST NAME] = 'smith'"));
+    Result<qint64> n =
+        conn.execute(u"UPDATE PATIENTS SET CITY = 'Leeds' WHERE [LAST NAME] = 'smith'"_s);
     ASSERT_TRUE(n.ok());
     EXPECT_EQ(*n, 2);  // text compares without regard to case
 
-    n = conn.execute(QStringLiteral("UPDATE PATIENTS SET NOSUCHCOLUMN = 1"));
+    n = conn.execute(u"UPDATE PATIENTS SET NOSUCHCOLUMN = 1"_s);
     ASSERT_FALSE(n.ok());
     EXPECT_EQ(n.error().number, orlo::err::kCommandError);
     expectFilledEntry(conn, orlo::err::kCommandError);
-    EXPECT_EQ(conn.errors().back().sqlState, QStringLiteral("42000"));
+    EXPECT_EQ(conn.errors().back().sqlState, u"42000"_s);
     EXPECT_NE(conn.errors().back().nativeError, 0);
-    EXPECT_TRUE(conn.errors().back().description.contains(QStringLiteral("NOSUCHCOLUMN")));
+    EXPECT_TRUE(conn.errors().back().description.contains(u"NOSUCHCOLUMN"_s));
 
     // The next operation starts with an empty collection.
-    ASSERT_TRUE(conn.execute(QStringLiteral("DELETE FROM CURRENTSESSIONS")).ok());
+    ASSERT_TRUE(conn.execute(u"DELETE FROM CURRENTSESSIONS"_s).ok());
     EXPECT_TRUE(conn.errors().empty());
 
     // One statement per execute: a second one is not run.
-    n = conn.execute(QStringLiteral("DELETE FROM CURRENTSESSIONS; DELETE FROM PATIENTS"));
+    n = conn.execute(u"DELETE FROM CURRENTSESSIONS; DELETE FROM PATIENTS"_s);
     EXPECT_FALSE(n.ok());
-    EXPECT_EQ(dbs.rawValue(QStringLiteral("SELECT count(*) FROM PATIENTS")), QStringLiteral("3"));
+    EXPECT_EQ(dbs.rawValue(u"SELECT count(*) FROM PATIENTS"_s), u"3"_s);
 
     ASSERT_TRUE(conn.close().ok());
-    n = conn.execute(QStringLiteral("DELETE FROM CURRENTSESSIONS"));
+    n = conn.execute(u"DELETE FROM CURRENTSESSIONS"_s);
     ASSERT_FALSE(n.ok());
     EXPECT_EQ(n.error().number, orlo::err::kOperationNotAllowed);
 }
@@ -182,48 +171,42 @@ TEST_F(ConnectionTest, ReferencesAreEnforcedOnEveryConnection) {
     dbs.addAppointments({{1, 1, "2026-06-01 09:00:00"}});
     Connection conn({clock, locale});
     ASSERT_TRUE(conn.open(dbs.sharedPath()).ok());
-    Result<qint64> n = conn.execute(QStringLiteral("DELETE FROM PATIENTS WHERE PT_ID = 1"));
+    Result<qint64> n = conn.execute(u"DELETE FROM PATIENTS WHERE PT_ID = 1"_s);
     ASSERT_FALSE(n.ok());
     EXPECT_EQ(n.error().number, orlo::err::kReferencedRecord);
     expectFilledEntry(conn, orlo::err::kReferencedRecord);
-    EXPECT_EQ(conn.errors().back().sqlState, QStringLiteral("23000"));
-    n = conn.execute(QStringLiteral("UPDATE SCHEDULED SET PT_ID = '99' WHERE SCHEDULE_ID = 1"));
+    EXPECT_EQ(conn.errors().back().sqlState, u"23000"_s);
+    n = conn.execute(u"UPDATE SCHEDULED SET PT_ID = '99' WHERE SCHEDULE_ID = 1"_s);
     ASSERT_FALSE(n.ok());
     EXPECT_EQ(n.error().number, orlo::err::kReferencedRecord);
-    EXPECT_EQ(dbs.rawValue(QStringLiteral("SELECT PT_ID FROM SCHEDULED")), QStringLiteral("1"));
+    EXPECT_EQ(dbs.rawValue(u"SELECT PT_ID FROM SCHEDULED"_s), u"1"_s);
 }
 
 TEST_F(ConnectionTest, ScratchExecutesAreBatchedButEveryReadSeesThem) {
     Connection scratch({clock, locale});
     ASSERT_TRUE(scratch.open(dbs.scratchPath()).ok());
     for (int k = 1; k <= 50; ++k) {
-        ASSERT_TRUE(
-            scratch.execute(QStringLiteral("INSERT INTO tempPatientDB (ids) Values(%1)").arg(k))
-                .ok());
+        ASSERT_TRUE(scratch.execute(u"INSERT INTO tempPatientDB (ids) Values(%1)"_s.arg(k)).ok());
     }
     // Not committed yet: another connection does not see them...
-    EXPECT_EQ(dbs.rawValue(QStringLiteral("SELECT count(*) FROM tempPatientDB"), dbs.scratchPath()),
-              QStringLiteral("0"));
+    EXPECT_EQ(dbs.rawValue(u"SELECT count(*) FROM tempPatientDB"_s, dbs.scratchPath()), u"0"_s);
     // ...but a read on the same connection commits first.
     Recordset rs;
-    ASSERT_TRUE(rs.open(QStringLiteral("SELECT ids FROM tempPatientDB"), scratch).ok());
+    ASSERT_TRUE(rs.open(u"SELECT ids FROM tempPatientDB"_s, scratch).ok());
     EXPECT_EQ(*rs.recordCount(), 50);
     rs.close();
-    ASSERT_TRUE(scratch.execute(QStringLiteral("DELETE * FROM tempPatientDB")).ok());
-    ASSERT_TRUE(
-        scratch.execute(QStringLiteral("INSERT INTO [tempPatientOL] ( [ids] ) Values( -7 )")).ok());
+    ASSERT_TRUE(scratch.execute(u"DELETE * FROM tempPatientDB"_s).ok());
+    ASSERT_TRUE(scratch.execute(u"INSERT INTO [tempPatientOL] ( [ids] ) Values( -7 )"_s).ok());
     ASSERT_TRUE(scratch.close().ok());  // close commits too
-    EXPECT_EQ(dbs.rawValue(QStringLiteral("SELECT count(*) FROM tempPatientDB"), dbs.scratchPath()),
-              QStringLiteral("0"));
-    EXPECT_EQ(dbs.rawValue(QStringLiteral("SELECT ids FROM tempPatientOL"), dbs.scratchPath()),
-              QStringLiteral("-7"));
+    EXPECT_EQ(dbs.rawValue(u"SELECT count(*) FROM tempPatientDB"_s, dbs.scratchPath()), u"0"_s);
+    EXPECT_EQ(dbs.rawValue(u"SELECT ids FROM tempPatientOL"_s, dbs.scratchPath()), u"-7"_s);
 }
 
 TEST(KeyInsert, RecognisesOnlyTheResyncShape) {
     auto k = parseKeyInsert(u"INSERT INTO tempScheduleDB (ids) Values(123)");
     ASSERT_TRUE(k.has_value());
-    EXPECT_EQ(k->table, QStringLiteral("tempScheduleDB"));
-    EXPECT_EQ(k->column, QStringLiteral("ids"));
+    EXPECT_EQ(k->table, u"tempScheduleDB"_s);
+    EXPECT_EQ(k->column, u"ids"_s);
     EXPECT_EQ(k->value, 123);
     EXPECT_TRUE(parseKeyInsert(u"  insert into [x] ([y]) values ( -4 ) ;").has_value());
     EXPECT_FALSE(parseKeyInsert(u"INSERT INTO t (ids) Values('123')").has_value());
