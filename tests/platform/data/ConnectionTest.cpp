@@ -36,13 +36,13 @@ void expectFilledEntry(const Connection& conn, long number) {
 
 }  // namespace
 
-TEST_F(ConnectionTest, OpensByEveryFormOfConnectionStringAndReportsTheFullStringBack) {
-    const QString path = dbs.sharedPath();
-    const QString absolute = QFileInfo(path).absoluteFilePath();
+TEST_F(ConnectionTest, OpensByEveryConnectionStringAndWhatIsNoDatabaseFailsAndIsLeftAsItWas) {
+    const QString shared = dbs.sharedPath();
+    const QString absolute = QFileInfo(shared).absoluteFilePath();
     const QStringList forms = {
-        path,
-        u"Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=False;Data Source= "_s + path,
-        u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source="_s + path +
+        shared,
+        u"Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=False;Data Source= "_s + shared,
+        u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source="_s + shared +
             u";Persist Security Info=False"_s,
     };
     for (const QString& form : forms) {
@@ -67,12 +67,9 @@ TEST_F(ConnectionTest, OpensByEveryFormOfConnectionStringAndReportsTheFullString
         EXPECT_EQ(conn.state(), kStateClosed);
         EXPECT_TRUE(conn.close().ok());  // closing twice is harmless
     }
-}
-
-// A missing file (by path or connection string), a file that is no
-// database and a folder: each fails with the provider failure, fills the
-// errors collection, and no file is created or touched.
-TEST_F(ConnectionTest, WhatIsNoDatabaseFailsWithTheProviderFailureAndIsLeftAsItWas) {
+    // A missing file (by path or connection string), a file that is no
+    // database and a folder: each fails with the provider failure, fills the
+    // errors collection, and no file is created or touched.
     const QString missing = dbs.dir() + u"/Elsewhere/Patients.mdb"_s;
     const QString missingHere = dbs.dir() + u"/nothing.mdb"_s;
     const QString text = dbs.dir() + u"/notes.mdb"_s;
@@ -95,7 +92,7 @@ TEST_F(ConnectionTest, WhatIsNoDatabaseFailsWithTheProviderFailureAndIsLeftAsItW
     EXPECT_EQ(test::readFile(text).left(4), QByteArray("this"));
 }
 
-TEST_F(ConnectionTest, AnUnreachableServerOrUnknownProviderIsRefusedClearly) {
+TEST_F(ConnectionTest, AnUnreachableServerIsRefusedAndScratchExecutesAreBatchedYetRead) {
     // Nothing listens on port 1: libpq's reason, the host, never the password.
     const QString uri = u"postgresql://clinic:Secr3t-pw@127.0.0.1:1/orlo"_s;
     for (const QString& form : QStringList{uri, u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source="_s +
@@ -129,6 +126,24 @@ TEST_F(ConnectionTest, AnUnreachableServerOrUnknownProviderIsRefusedClearly) {
         *parseConnectionString({}, u"Data Source=/x/y.mdb;Provider=Microsoft.Jet.OLEDB.4.0"_s);
     EXPECT_EQ(t.location, u"/x/y.mdb"_s);
     EXPECT_FALSE(parseConnectionString({}, u"Provider=Microsoft.Jet.OLEDB.4.0"_s).ok());
+    // Scratch executes are batched, but every read sees them.
+    Connection scratch({clock, locale});
+    ASSERT_TRUE(scratch.open(dbs.scratchPath()).ok());
+    for (int k = 1; k <= 50; ++k) {
+        ASSERT_TRUE(scratch.execute(u"INSERT INTO tempPatientDB (ids) Values(%1)"_s.arg(k)).ok());
+    }
+    // Not committed yet: another connection does not see them...
+    EXPECT_EQ(dbs.rawValue(u"SELECT count(*) FROM tempPatientDB"_s, dbs.scratchPath()), u"0"_s);
+    // ...but a read on the same connection commits first.
+    Recordset rs;
+    ASSERT_TRUE(rs.open(u"SELECT ids FROM tempPatientDB"_s, scratch).ok());
+    EXPECT_EQ(*rs.recordCount(), 50);
+    rs.close();
+    ASSERT_TRUE(scratch.execute(u"DELETE * FROM tempPatientDB"_s).ok());
+    ASSERT_TRUE(scratch.execute(u"INSERT INTO [tempPatientOL] ( [ids] ) Values( -7 )"_s).ok());
+    ASSERT_TRUE(scratch.close().ok());  // close commits too
+    EXPECT_EQ(dbs.rawValue(u"SELECT count(*) FROM tempPatientDB"_s, dbs.scratchPath()), u"0"_s);
+    EXPECT_EQ(dbs.rawValue(u"SELECT ids FROM tempPatientOL"_s, dbs.scratchPath()), u"-7"_s);
 }
 
 TEST_F(ConnectionTest, ExecuteCountsAffectedRowsEnforcesReferencesAndFillsTheErrors) {
@@ -168,26 +183,6 @@ TEST_F(ConnectionTest, ExecuteCountsAffectedRowsEnforcesReferencesAndFillsTheErr
     ASSERT_TRUE(conn.close().ok());
     EXPECT_EQ(test::failure(conn.execute(u"DELETE FROM CURRENTSESSIONS"_s)),
               orlo::err::kOperationNotAllowed);
-}
-
-TEST_F(ConnectionTest, ScratchExecutesAreBatchedButEveryReadSeesThem) {
-    Connection scratch({clock, locale});
-    ASSERT_TRUE(scratch.open(dbs.scratchPath()).ok());
-    for (int k = 1; k <= 50; ++k) {
-        ASSERT_TRUE(scratch.execute(u"INSERT INTO tempPatientDB (ids) Values(%1)"_s.arg(k)).ok());
-    }
-    // Not committed yet: another connection does not see them...
-    EXPECT_EQ(dbs.rawValue(u"SELECT count(*) FROM tempPatientDB"_s, dbs.scratchPath()), u"0"_s);
-    // ...but a read on the same connection commits first.
-    Recordset rs;
-    ASSERT_TRUE(rs.open(u"SELECT ids FROM tempPatientDB"_s, scratch).ok());
-    EXPECT_EQ(*rs.recordCount(), 50);
-    rs.close();
-    ASSERT_TRUE(scratch.execute(u"DELETE * FROM tempPatientDB"_s).ok());
-    ASSERT_TRUE(scratch.execute(u"INSERT INTO [tempPatientOL] ( [ids] ) Values( -7 )"_s).ok());
-    ASSERT_TRUE(scratch.close().ok());  // close commits too
-    EXPECT_EQ(dbs.rawValue(u"SELECT count(*) FROM tempPatientDB"_s, dbs.scratchPath()), u"0"_s);
-    EXPECT_EQ(dbs.rawValue(u"SELECT ids FROM tempPatientOL"_s, dbs.scratchPath()), u"-7"_s);
 }
 
 TEST(KeyInsert, RecognisesOnlyTheResyncShape) {
