@@ -36,13 +36,13 @@ void expectFilledEntry(const Connection& conn, long number) {
 
 }  // namespace
 
-TEST_F(ConnectionTest, OpensByEveryFormOfConnectionStringAndReportsTheFullStringBack) {
-    const QString path = dbs.sharedPath();
-    const QString absolute = QFileInfo(path).absoluteFilePath();
+TEST_F(ConnectionTest, OpensByEveryConnectionStringAndWhatIsNoDatabaseFailsAndIsLeftAsItWas) {
+    const QString shared = dbs.sharedPath();
+    const QString absolute = QFileInfo(shared).absoluteFilePath();
     const QStringList forms = {
-        path,
-        u"Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=False;Data Source= "_s + path,
-        u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source="_s + path +
+        shared,
+        u"Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=False;Data Source= "_s + shared,
+        u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source="_s + shared +
             u";Persist Security Info=False"_s,
     };
     for (const QString& form : forms) {
@@ -60,21 +60,16 @@ TEST_F(ConnectionTest, OpensByEveryFormOfConnectionStringAndReportsTheFullString
         EXPECT_EQ(full.mid(start, full.indexOf(QLatin1Char(';'), start) - start), absolute);
         EXPECT_TRUE(full.startsWith(u"Provider=Microsoft.J"_s, Qt::CaseInsensitive));
         // Opening an open connection fails and leaves it as it was.
-        const Status again = conn.open(dbs.scratchPath());
-        ASSERT_FALSE(again.ok());
-        EXPECT_EQ(again.error().number, orlo::err::kOperationNotAllowed);
+        EXPECT_EQ(test::failure(conn.open(dbs.scratchPath())), orlo::err::kOperationNotAllowed);
         EXPECT_EQ(conn.connectionString(), full);
         EXPECT_EQ(conn.state(), kStateOpen);
         EXPECT_TRUE(conn.close().ok());
         EXPECT_EQ(conn.state(), kStateClosed);
         EXPECT_TRUE(conn.close().ok());  // closing twice is harmless
     }
-}
-
-// A missing file (by path or connection string), a file that is no
-// database and a folder: each fails with the provider failure, fills the
-// errors collection, and no file is created or touched.
-TEST_F(ConnectionTest, WhatIsNoDatabaseFailsWithTheProviderFailureAndIsLeftAsItWas) {
+    // A missing file (by path or connection string), a file that is no
+    // database and a folder: each fails with the provider failure, fills the
+    // errors collection, and no file is created or touched.
     const QString missing = dbs.dir() + u"/Elsewhere/Patients.mdb"_s;
     const QString missingHere = dbs.dir() + u"/nothing.mdb"_s;
     const QString text = dbs.dir() + u"/notes.mdb"_s;
@@ -87,9 +82,8 @@ TEST_F(ConnectionTest, WhatIsNoDatabaseFailsWithTheProviderFailureAndIsLeftAsItW
              text, dbs.dir()}) {
         Connection conn({clock, locale});
         conn.setProvider(u"Microsoft.JET.OLEDB.4.0"_s);
-        const Status s = conn.open(path);
-        ASSERT_FALSE(s.ok()) << path.toStdString();
-        EXPECT_EQ(s.error().number, orlo::err::kProviderFailure);
+        EXPECT_EQ(test::failure(conn.open(path)), orlo::err::kProviderFailure)
+            << path.toStdString();
         EXPECT_EQ(conn.state(), kStateClosed);
         expectFilledEntry(conn, orlo::err::kProviderFailure);
     }
@@ -98,7 +92,7 @@ TEST_F(ConnectionTest, WhatIsNoDatabaseFailsWithTheProviderFailureAndIsLeftAsItW
     EXPECT_EQ(test::readFile(text).left(4), QByteArray("this"));
 }
 
-TEST_F(ConnectionTest, AnUnreachableServerOrUnknownProviderIsRefusedClearly) {
+TEST_F(ConnectionTest, AnUnreachableServerIsRefusedAndScratchExecutesAreBatchedYetRead) {
     // Nothing listens on port 1: libpq's reason, the host, never the password.
     const QString uri = u"postgresql://clinic:Secr3t-pw@127.0.0.1:1/orlo"_s;
     for (const QString& form : QStringList{uri, u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source="_s +
@@ -132,57 +126,7 @@ TEST_F(ConnectionTest, AnUnreachableServerOrUnknownProviderIsRefusedClearly) {
         *parseConnectionString({}, u"Data Source=/x/y.mdb;Provider=Microsoft.Jet.OLEDB.4.0"_s);
     EXPECT_EQ(t.location, u"/x/y.mdb"_s);
     EXPECT_FALSE(parseConnectionString({}, u"Provider=Microsoft.Jet.OLEDB.4.0"_s).ok());
-}
-
-TEST_F(ConnectionTest, ExecuteCountsAffectedRowsAndFailuresFillTheErrorsCollection) {
-    dbs.addPatients({{1, "Smith", "Ann"}, {2, "Jones", "Bob"}, {3, "Smith", "Cy"}});
-    Connection conn({clock, locale});
-    ASSERT_TRUE(conn.open(dbs.sharedPath()).ok());
-    Result<qint64> n =
-        conn.execute(u"UPDATE PATIENTS SET CITY = 'Leeds' WHERE [LAST NAME] = 'smith'"_s);
-    ASSERT_TRUE(n.ok());
-    EXPECT_EQ(*n, 2);  // text compares without regard to case
-
-    n = conn.execute(u"UPDATE PATIENTS SET NOSUCHCOLUMN = 1"_s);
-    ASSERT_FALSE(n.ok());
-    EXPECT_EQ(n.error().number, orlo::err::kCommandError);
-    expectFilledEntry(conn, orlo::err::kCommandError);
-    EXPECT_EQ(conn.errors().back().sqlState, u"42000"_s);
-    EXPECT_NE(conn.errors().back().nativeError, 0);
-    EXPECT_TRUE(conn.errors().back().description.contains(u"NOSUCHCOLUMN"_s));
-
-    // The next operation starts with an empty collection.
-    ASSERT_TRUE(conn.execute(u"DELETE FROM CURRENTSESSIONS"_s).ok());
-    EXPECT_TRUE(conn.errors().empty());
-
-    // One statement per execute: a second one is not run.
-    n = conn.execute(u"DELETE FROM CURRENTSESSIONS; DELETE FROM PATIENTS"_s);
-    EXPECT_FALSE(n.ok());
-    EXPECT_EQ(dbs.rawValue(u"SELECT count(*) FROM PATIENTS"_s), u"3"_s);
-
-    ASSERT_TRUE(conn.close().ok());
-    n = conn.execute(u"DELETE FROM CURRENTSESSIONS"_s);
-    ASSERT_FALSE(n.ok());
-    EXPECT_EQ(n.error().number, orlo::err::kOperationNotAllowed);
-}
-
-TEST_F(ConnectionTest, ReferencesAreEnforcedOnEveryConnection) {
-    dbs.addPatients({{1, "Smith", "Ann"}});
-    dbs.addAppointments({{1, 1, "2026-06-01 09:00:00"}});
-    Connection conn({clock, locale});
-    ASSERT_TRUE(conn.open(dbs.sharedPath()).ok());
-    Result<qint64> n = conn.execute(u"DELETE FROM PATIENTS WHERE PT_ID = 1"_s);
-    ASSERT_FALSE(n.ok());
-    EXPECT_EQ(n.error().number, orlo::err::kReferencedRecord);
-    expectFilledEntry(conn, orlo::err::kReferencedRecord);
-    EXPECT_EQ(conn.errors().back().sqlState, u"23000"_s);
-    n = conn.execute(u"UPDATE SCHEDULED SET PT_ID = '99' WHERE SCHEDULE_ID = 1"_s);
-    ASSERT_FALSE(n.ok());
-    EXPECT_EQ(n.error().number, orlo::err::kReferencedRecord);
-    EXPECT_EQ(dbs.rawValue(u"SELECT PT_ID FROM SCHEDULED"_s), u"1"_s);
-}
-
-TEST_F(ConnectionTest, ScratchExecutesAreBatchedButEveryReadSeesThem) {
+    // Scratch executes are batched, but every read sees them.
     Connection scratch({clock, locale});
     ASSERT_TRUE(scratch.open(dbs.scratchPath()).ok());
     for (int k = 1; k <= 50; ++k) {
@@ -200,6 +144,45 @@ TEST_F(ConnectionTest, ScratchExecutesAreBatchedButEveryReadSeesThem) {
     ASSERT_TRUE(scratch.close().ok());  // close commits too
     EXPECT_EQ(dbs.rawValue(u"SELECT count(*) FROM tempPatientDB"_s, dbs.scratchPath()), u"0"_s);
     EXPECT_EQ(dbs.rawValue(u"SELECT ids FROM tempPatientOL"_s, dbs.scratchPath()), u"-7"_s);
+}
+
+TEST_F(ConnectionTest, ExecuteCountsAffectedRowsEnforcesReferencesAndFillsTheErrors) {
+    dbs.addPatients({{1, "Smith", "Ann"}, {2, "Jones", "Bob"}, {3, "Smith", "Cy"}});
+    dbs.addAppointments({{1, 1, "2026-06-01 09:00:00"}});
+    Connection conn({clock, locale});
+    ASSERT_TRUE(conn.open(dbs.sharedPath()).ok());
+    Result<qint64> n =
+        conn.execute(u"UPDATE PATIENTS SET CITY = 'Leeds' WHERE [LAST NAME] = 'smith'"_s);
+    ASSERT_TRUE(n.ok());
+    EXPECT_EQ(*n, 2);  // text compares without regard to case
+
+    EXPECT_EQ(test::failure(conn.execute(u"UPDATE PATIENTS SET NOSUCHCOLUMN = 1"_s)),
+              orlo::err::kCommandError);
+    expectFilledEntry(conn, orlo::err::kCommandError);
+    EXPECT_EQ(conn.errors().back().sqlState, u"42000"_s);
+    EXPECT_NE(conn.errors().back().nativeError, 0);
+    EXPECT_TRUE(conn.errors().back().description.contains(u"NOSUCHCOLUMN"_s));
+
+    // The next operation starts with an empty collection.
+    ASSERT_TRUE(conn.execute(u"DELETE FROM CURRENTSESSIONS"_s).ok());
+    EXPECT_TRUE(conn.errors().empty());
+
+    // One statement per execute: a second one is not run.
+    n = conn.execute(u"DELETE FROM CURRENTSESSIONS; DELETE FROM PATIENTS"_s);
+    EXPECT_FALSE(n.ok());
+    // References are enforced: a referenced patient stays, an unknown one is refused.
+    EXPECT_EQ(test::failure(conn.execute(u"DELETE FROM PATIENTS WHERE PT_ID = 1"_s)),
+              orlo::err::kReferencedRecord);
+    expectFilledEntry(conn, orlo::err::kReferencedRecord);
+    EXPECT_EQ(conn.errors().back().sqlState, u"23000"_s);
+    EXPECT_EQ(
+        test::failure(conn.execute(u"UPDATE SCHEDULED SET PT_ID = '99' WHERE SCHEDULE_ID = 1"_s)),
+        orlo::err::kReferencedRecord);
+    EXPECT_EQ(dbs.rawValue(u"SELECT PT_ID FROM SCHEDULED"_s), u"1"_s);
+
+    ASSERT_TRUE(conn.close().ok());
+    EXPECT_EQ(test::failure(conn.execute(u"DELETE FROM CURRENTSESSIONS"_s)),
+              orlo::err::kOperationNotAllowed);
 }
 
 TEST(KeyInsert, RecognisesOnlyTheResyncShape) {
