@@ -2,10 +2,7 @@
 // environment, the profile in the settings store, the session's start and
 // shut-down, menu commands by caption path.
 
-#include <gtest/gtest.h>
-
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include "DeskTestStore.h"
 #include "TestSupport.h"
@@ -33,14 +30,6 @@ using namespace orlo::desk::test;
 
 namespace {
 
-QProcessEnvironment env(std::initializer_list<std::pair<const char*, const char*>> vars) {
-    QProcessEnvironment e;
-    for (const auto& [name, value] : vars) {
-        e.insert(QString::fromLatin1(name), QString::fromLatin1(value));
-    }
-    return e;
-}
-
 // Records the add-in host calls in order.
 class RecordingAddins final : public AddinHost {
 public:
@@ -58,11 +47,12 @@ public:
 }  // namespace
 
 TEST(DeskOptions, OptionsWinOverTheEnvironmentWhichWinsOverDefaults) {
-    const auto e = env({{"ORLO_APPDIR", "/srv/ws2"},
-                        {"ORLO_REGISTRY_FILE", "/srv/ws2/registry"},
-                        {"ORLO_PROFILE", "Desk2"},
-                        {"ORLO_STORES", "/a.pst:/b.pst"},
-                        {"ORLO_LOCALE", "us"}});
+    QProcessEnvironment e;
+    e.insert(u"ORLO_APPDIR"_s, u"/srv/ws2"_s);
+    e.insert(u"ORLO_REGISTRY_FILE"_s, u"/srv/ws2/registry"_s);
+    e.insert(u"ORLO_PROFILE"_s, u"Desk2"_s);
+    e.insert(u"ORLO_STORES"_s, u"/a.pst:/b.pst"_s);
+    e.insert(u"ORLO_LOCALE"_s, u"us"_s);
     const auto fromEnv = DeskOptions::parse({}, e);
     ASSERT_TRUE(fromEnv.ok());
     EXPECT_EQ(fromEnv->appDir, u"/srv/ws2"_s);
@@ -97,13 +87,22 @@ TEST(DeskOptions, OptionsWinOverTheEnvironmentWhichWinsOverDefaults) {
     }
 }
 
-TEST(DeskSessionTest, NewProfileStartsWithThePersonalStoreAndRemembersChanges) {
+class DeskSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(s.create());
+        auto parsed = DeskOptions::parse({u"--appdir"_s, s.appDir, u"--registry"_s, s.registryFile},
+                                         QProcessEnvironment());
+        ASSERT_TRUE(parsed.ok());
+        options = *parsed;
+    }
+
     DeskTestStore s;
-    ASSERT_TRUE(s.create());
+    std::optional<DeskOptions> options;
     ScriptedMessageBoxes boxes;
-    auto options = DeskOptions::parse({u"--appdir"_s, s.appDir, u"--registry"_s, s.registryFile},
-                                      QProcessEnvironment());
-    ASSERT_TRUE(options.ok());
+};
+
+TEST_F(DeskSessionTest, NewProfileStartsWithThePersonalStoreRunsDeskCommandsAndRemembers) {
     QStringList calls;
     {
         DeskSession session(*options, boxes);
@@ -116,6 +115,31 @@ TEST(DeskSessionTest, NewProfileStartsWithThePersonalStoreAndRemembersChanges) {
         ASSERT_TRUE(session.explorer());
         EXPECT_EQ(session.application()->Explorers()->Count(), 1);
         EXPECT_EQ(session.explorer()->CurrentFolder()->Name(), u"Personal Folders"_s);
+
+        // The desk's commands sit in its menus and run their actions.
+        int exits = 0;
+        int addins = 0;
+        session.installDeskCommands({[&] { ++exits; }, [] {}, [&] { ++addins; }});
+        const auto bar = *session.explorer()->CommandBars()->Item(u"Menu Bar"_s);
+
+        ASSERT_TRUE((*controlAt(*bar, {u"&File"_s, u"E&xit"_s}))->Execute().ok());
+        ASSERT_TRUE((*controlAt(*bar, {u"tools"_s, u"add-ins..."_s}))->Execute().ok());
+        EXPECT_EQ(exits, 1);
+        EXPECT_EQ(addins, 1);
+        // A Click handler that cancels the default keeps the desk's action from running.
+        const auto exit = *controlAt(*bar, {u"&File"_s, u"E&xit"_s});
+        auto veto = exit->events.Click.connect(
+            [](const std::shared_ptr<host::CommandBarControl>&, bool& cancel) { cancel = true; });
+        ASSERT_TRUE(exit->Execute().ok());
+        EXPECT_EQ(exits, 1);
+        // "Customize..." stays where the add-in looks for it.
+        EXPECT_TRUE(controlAt(*bar, {u"&Tools"_s, u"Customize..."_s}).ok());
+
+        const auto wrong = controlAt(*bar, {u"&Help"_s, u"&About Orlo Desk"_s, u"More"_s});
+        ASSERT_FALSE(wrong.ok());
+        EXPECT_EQ(wrong.error().number, host::err::kObjectNotFound);
+        EXPECT_FALSE(controlAt(*bar, {}).ok());
+
         session.connectAddins();
 
         // What the add-in adds to the profile is kept at once.
@@ -142,39 +166,6 @@ TEST(DeskSessionTest, NewProfileStartsWithThePersonalStoreAndRemembersChanges) {
     EXPECT_TRUE(folderAt(*again.nameSpace(), QString::fromUtf16(kScheduler)).ok());
 }
 
-TEST(DeskSessionTest, DeskCommandsSitInTheDesksMenusAndRunTheirActions) {
-    DeskTestStore s;
-    ASSERT_TRUE(s.create());
-    ScriptedMessageBoxes boxes;
-    auto options = DeskOptions::parse({u"--appdir"_s, s.appDir, u"--registry"_s, s.registryFile},
-                                      QProcessEnvironment());
-    ASSERT_TRUE(options.ok());
-    DeskSession session(*options, boxes);
-    EXPECT_TRUE(session.open().empty());
-    int exits = 0;
-    int addins = 0;
-    session.installDeskCommands({[&] { ++exits; }, [] {}, [&] { ++addins; }});
-    const auto bar = *session.explorer()->CommandBars()->Item(u"Menu Bar"_s);
-
-    ASSERT_TRUE((*controlAt(*bar, {u"&File"_s, u"E&xit"_s}))->Execute().ok());
-    ASSERT_TRUE((*controlAt(*bar, {u"tools"_s, u"add-ins..."_s}))->Execute().ok());
-    EXPECT_EQ(exits, 1);
-    EXPECT_EQ(addins, 1);
-    // A Click handler that cancels the default keeps the desk's action from running.
-    const auto exit = *controlAt(*bar, {u"&File"_s, u"E&xit"_s});
-    auto sub = exit->events.Click.connect(
-        [](const std::shared_ptr<host::CommandBarControl>&, bool& cancel) { cancel = true; });
-    ASSERT_TRUE(exit->Execute().ok());
-    EXPECT_EQ(exits, 1);
-    // "Customize..." stays where the add-in looks for it.
-    EXPECT_TRUE(controlAt(*bar, {u"&Tools"_s, u"Customize..."_s}).ok());
-
-    const auto wrong = controlAt(*bar, {u"&Help"_s, u"&About Orlo Desk"_s, u"More"_s});
-    ASSERT_FALSE(wrong.ok());
-    EXPECT_EQ(wrong.error().number, host::err::kObjectNotFound);
-    EXPECT_FALSE(controlAt(*bar, {}).ok());
-}
-
 // What the desk keeps per workstation reads back from the settings file; the
 // status bar names the add-in's database without a server's password.
 TEST(DeskLayout, KeepsWindowLayoutAndNamesTheDatabase) {
@@ -187,11 +178,8 @@ TEST(DeskLayout, KeepsWindowLayoutAndNamesTheDatabase) {
     ASSERT_TRUE(layout.setValue(u"MainWindow"_s, geometry).ok());
     EXPECT_EQ(DeskLayout(settings).value(u"MainWindow"_s), geometry);
 
-    struct Case {
-        const char* location;
-        QString shown;
-    };
-    const Case cases[] = {
+    // The location stored (none: unset), and what the status bar shows.
+    const std::pair<const char*, QString> cases[] = {
         {nullptr, QString()},
         {"/srv/clinic/Database/Patients.mdb", u"/srv/clinic/Database/Patients.mdb"_s},
         {"postgresql://clinic:s3cr@t@dbhost/orlo", u"postgresql://clinic:***@dbhost/orlo"_s},
@@ -201,13 +189,13 @@ TEST(DeskLayout, KeepsWindowLayoutAndNamesTheDatabase) {
         settings.createKey(RegistryRoot::CurrentUser,
                            u"Software\\Microsoft\\Office\\Outlook\\Addins\\OrlonetPROv1.Connect");
     ASSERT_TRUE(key.ok());
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.location ? c.location : "unset");
-        if (c.location != nullptr) {
+    for (const auto& [location, shown] : cases) {
+        SCOPED_TRACE(location ? location : "unset");
+        if (location != nullptr) {
             ASSERT_TRUE(
-                settings.setValue(*key, u"defaultDBlocation"_s, {kRegSz, QByteArray(c.location)})
+                settings.setValue(*key, u"defaultDBlocation"_s, {kRegSz, QByteArray(location)})
                     .ok());
         }
-        EXPECT_EQ(layout.databaseInUse(), c.shown);
+        EXPECT_EQ(layout.databaseInUse(), shown);
     }
 }
